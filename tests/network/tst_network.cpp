@@ -1,119 +1,648 @@
-#include "tst_network.h"
-
+#include "catalog/decoding_error.h"
+#include "catalog/json_coding.h"
+#include "catalog/manifest_coding.h"
 #include "catalog/remote_manifest_client.h"
-#include "network_test_support.h"
+#include "services/feedback_client_error.h"
+#include "services/feedback_coding.h"
+#include "services/http_event_sink.h"
+#include "services/launcher_error_reporter.h"
 #include "services/network_session.h"
+#include "services/operational_event_coding.h"
 #include "services/remote_feedback_client.h"
+#include "support/catalog_samples.h"
 #include "support/temp_home.h"
 
+#include <QAbstractHttpServer>
 #include <QDir>
+#include <QHttpServerRequest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
+#include <stdexcept>
 
 using namespace nimbara;
 using namespace nimbara::test;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as the server received it.
+struct Received {
+    QHttpServerRequest::Method method;
+    QUrl url;
+    Headers headers;
+    QByteArray body;
+
+    QByteArray header(QByteArrayView name) const {
+        for (const auto& [key, value] : headers) {
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        }
+        return {};
+    }
+};
+
+// An HTTP server on 127.0.0.1 that records every request and answers through a handler
+// written against the raw socket, so that a test can answer late, never, or brokenly.
+class LoopbackServer : public QAbstractHttpServer {
+public:
+    using Handler = std::function<void(const Received&, QTcpSocket*)>;
+
+    explicit LoopbackServer(Handler handler) : handler_(std::move(handler)) {
+        port_ = listen(QHostAddress::LocalHost, 0);
+        if (port_ == 0)
+            qFatal("the loopback server could not listen");
+    }
+    // A server that answers every request with the same response.
+    LoopbackServer(int status, const QByteArray& body,
+                   const Headers& headers = {{"Content-Type", "application/json"}})
+        : LoopbackServer([=](const Received&, QTcpSocket* socket) {
+              respond(socket, status, body, headers);
+          }) {}
+
+    quint16 port() const { return port_; }
+    QUrl url(const QString& pathAndQuery = {}) const {
+        return QUrl(u"http://127.0.0.1:%1%2"_s.arg(port_).arg(pathAndQuery));
+    }
+    const QList<Received>& requests() const { return requests_; }
+    bool waitForRequests(qsizetype count) {
+        return QTest::qWaitFor([&] { return requests_.size() >= count; }, 20'000);
+    }
+
+    static void respond(QTcpSocket* socket, int status, const QByteArray& body,
+                        const Headers& headers = {}) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+        for (const auto& [key, value] : headers)
+            head += key + ": " + value + "\r\n";
+        socket->write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                      body);
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        requests_.append({request.method(), request.url(), request.headers(), request.body()});
+        handler_(requests_.last(), socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest&, QTcpSocket* socket) override {
+        respond(socket, 404, {});
+    }
+
+private:
+    Handler handler_;
+    QList<Received> requests_;
+    quint16 port_ = 0;
+};
+
+// What a finished task gave: its value, or the exception it threw.
+template <typename T> struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+
+    template <typename E> std::optional<E> errorAs() const {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const E& thrown) {
+            return thrown;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+};
+
+// Runs the event loop until `task` finishes.
+template <typename T> Outcome<T> outcomeOf(QCoro::Task<T> task) {
+    Outcome<T> outcome;
+    auto capture = [](QCoro::Task<T> running, Outcome<T>& into) -> QCoro::Task<> {
+        try {
+            into.value = co_await std::move(running);
+        } catch (...) {
+            into.error = std::current_exception();
+        }
+    };
+    QCoro::waitFor(capture(std::move(task), outcome));
+    return outcome;
+}
+
+// Sets an environment variable, or unsets it for a null value.
+void setEnvironment(const char* name, const QByteArray& value) {
+    value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}
+
+// A bundle whose Info.plist holds exactly `info`.
+class FakeMainBundle : public MainBundle {
+public:
+    explicit FakeMainBundle(QVariantMap info) : info_(std::move(info)) {}
+    QUrl bundleURL() const override { return {}; }
+    std::optional<QVariant> infoValue(const QString& key) const override {
+        return info_.contains(key) ? std::optional(info_.value(key)) : std::nullopt;
+    }
+
+private:
+    QVariantMap info_;
+};
+
+const QString catalogPath = u"/api/launcher/manifest"_s;
+
+LauncherManifest sampleCatalog() {
+    return catalogWith({publishedApp(u"notes"_s), comingSoonApp(u"timer"_s)});
+}
+
+QByteArray sampleCatalogJson() {
+    return encodeLauncherManifestJson(sampleCatalog());
+}
+
+FeedbackSubmissionRequest feedbackRequest() {
+    FeedbackSubmissionRequest request;
+    request.clientRequestId = u"0F5C3A2E-8E0B-4C4D-9B7A-3E2F1D0C9B8A"_s;
+    request.type = FeedbackType::idea;
+    request.title = u"Dark mode"_s;
+    request.description = u"Please."_s;
+    request.diagnostics = {u"6.1.0"_s, u"0.1.0"_s, u"de"_s, u"empty"_s, 0, 0, 0, {}, {}, {}};
+    return request;
+}
+
+const QByteArray createdBody = "{\"ok\": true, \"issue\": {\"id\": \"42\", \"identifier\": "
+                               "\"FB-42\", \"url\": \"https://issues.example/42\"}, "
+                               "\"message\": \"Thanks\"}";
+
+QByteArray dsnFor(const LoopbackServer& server) {
+    return "http://pub123@127.0.0.1:" + QByteArray::number(server.port()) + "/sentry/42";
+}
+
+} // namespace
+
+// The launcher's network services against real HTTP servers on the loopback interface.
+class TestNetwork : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() {
+        for (const char* name :
+             {"NIMBARA_MANIFEST_URL", "NIMBARA_API_URL", "NIMBARA_LAUNCHER_SENTRY_DSN"})
+            qunsetenv(name);
+    }
+
+    void sharedManagerIsConfiguredOnce() {
+        QNetworkAccessManager& manager = sharedNetworkAccessManager();
+        QCOMPARE(&sharedNetworkAccessManager(), &manager);
+        QCOMPARE(manager.transferTimeout(), 60'000);
+        QCOMPARE(manager.redirectPolicy(), QNetworkRequest::NoLessSafeRedirectPolicy);
+        const auto* cache = qobject_cast<QNetworkDiskCache*>(manager.cache());
+        QVERIFY(cache);
+        QCOMPARE(QDir(cache->cacheDirectory()).absolutePath(),
+                 QDir(qEnvironmentVariable("XDG_CACHE_HOME") + u"/nimbara/http"_s).absolutePath());
+    }
+
+    void configuredURLResolution_data() {
+        QTest::addColumn<bool>("catalog");           // else the service base URL
+        QTest::addColumn<QByteArray>("environment"); // null: unset
+        QTest::addColumn<QVariant>("plist");         // invalid: key absent
+        QTest::addColumn<QString>("expected");
+        const QString catalogDefault = u"http://127.0.0.1:3000/api/launcher/manifest"_s;
+        const QVariant plistURL(u"https://plist.example/catalog"_s);
+        const QString fromPlist = plistURL.toString();
+        const QByteArray unset;
+        QTest::newRow("catalog: environment wins over plist")
+            << true << QByteArray("https://env.example/c?x=1") << plistURL
+            << u"https://env.example/c?x=1"_s;
+        QTest::newRow("catalog: empty environment, no plist")
+            << true << QByteArray("") << QVariant() << catalogDefault;
+        QTest::newRow("catalog: unparsable environment falls to plist")
+            << true << QByteArray("not a url") << plistURL << fromPlist;
+        QTest::newRow("catalog: environment is not trimmed")
+            << true << QByteArray(" https://env.example/c") << QVariant() << catalogDefault;
+        QTest::newRow("catalog: plist number") << true << unset << QVariant(42) << catalogDefault;
+        QTest::newRow("catalog: plist empty string")
+            << true << unset << QVariant(QString()) << catalogDefault;
+        QTest::newRow("api: environment wins over plist")
+            << false << QByteArray("http://10.0.0.2:8080/svc") << plistURL
+            << u"http://10.0.0.2:8080/svc"_s;
+        QTest::newRow("api: plist string") << false << unset << plistURL << fromPlist;
+        QTest::newRow("api: nothing configured")
+            << false << unset << QVariant() << u"http://127.0.0.1:3000"_s;
+    }
+
+    void configuredURLResolution() {
+        QFETCH(bool, catalog);
+        QFETCH(QByteArray, environment);
+        QFETCH(QVariant, plist);
+        QFETCH(QString, expected);
+        setEnvironment(catalog ? "NIMBARA_MANIFEST_URL" : "NIMBARA_API_URL", environment);
+        QVariantMap info{{u"CFBundleShortVersionString"_s, u"1.0"_s}};
+        if (plist.isValid())
+            info.insert(catalog ? u"NimbaraManifestURL"_s : u"NimbaraAPIURL"_s, plist);
+        const FakeMainBundle bundle(info);
+        const auto resolve = [&](const MainBundle* from) {
+            return catalog ? RemoteManifestClient::defaultEndpoint(from)
+                           : RemoteFeedbackClient::defaultBaseURL(from);
+        };
+        QCOMPARE(resolve(&bundle).toString(), expected);
+        if (!plist.isValid())
+            QCOMPARE(resolve(nullptr).toString(), expected);
+    }
+
+    void serviceURLJoinsPaths_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("trailing slash") << u"http://127.0.0.1:3000/"_s << u"/api/feedback"_s
+                                        << u"http://127.0.0.1:3000/api/feedback"_s;
+        QTest::newRow("prefix without slash") << u"https://h.example/svc"_s << u"api/feedback/"_s
+                                              << u"https://h.example/svc/api/feedback"_s;
+        QTest::newRow("repeated slashes") << u"https://h.example//svc//"_s << u"//api/events"_s
+                                          << u"https://h.example/svc/api/events"_s;
+        QTest::newRow("query of the base kept")
+            << u"https://h.example/svc?k=v"_s << u"/api"_s << u"https://h.example/svc/api?k=v"_s;
+        QTest::newRow("nothing to join")
+            << u"https://h.example"_s << QString() << u"https://h.example/"_s;
+    }
+
+    void serviceURLJoinsPaths() {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(serviceURL(QUrl(base), path).toString(), expected);
+    }
+
+    void catalogAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("failure"); // "", "invalidResponse" or "decoding"
+        QTest::addColumn<QString>("keyPath");
+        QTest::newRow("200 catalog") << 200 << sampleCatalogJson() << QString() << QString();
+        QTest::newRow("299 catalog") << 299 << sampleCatalogJson() << QString() << QString();
+        QTest::newRow("204 without body") << 204 << QByteArray() << u"decoding"_s << QString();
+        QTest::newRow("304 reaching the client")
+            << 304 << QByteArray() << u"invalidResponse"_s << QString();
+        QTest::newRow("500 with a valid catalog")
+            << 500 << sampleCatalogJson() << u"invalidResponse"_s << QString();
+        QTest::newRow("unknown status value")
+            << 200 << sampleCatalogJson().replace("\"live\"", "\"sunsetting\"") << u"decoding"_s
+            << u"apps[0].status"_s;
+        QByteArray garbage(10 * 1000 * 1000, '\0');
+        for (qsizetype i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 7919) % 251);
+        QTest::newRow("10 MB of garbage") << 200 << garbage << u"decoding"_s << QString();
+    }
+
+    void catalogAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, failure);
+        QFETCH(QString, keyPath);
+        LoopbackServer server(status, body);
+        RemoteManifestClient client(server.url(catalogPath + u"?lang=en&channel=beta"_s),
+                                    sharedNetworkAccessManager());
+        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::pl));
+        QCOMPARE(server.requests().size(), 1); // one GET, without a body, in the asked language
+        QCOMPARE(server.requests().first().method, QHttpServerRequest::Method::Get);
+        QCOMPARE(server.requests().first().url.query(), u"channel=beta&lang=pl"_s);
+        QVERIFY(server.requests().first().body.isEmpty());
+        if (failure.isEmpty()) {
+            QVERIFY(!outcome.error);
+            QCOMPARE(*outcome.value, sampleCatalog());
+        } else if (failure == u"invalidResponse"_s) {
+            const auto error = outcome.errorAs<ManifestClientError>();
+            QVERIFY2(error, "expected an invalid-response error");
+            QCOMPARE(error->rendering(), u"ManifestClientError.invalidResponse"_s);
+        } else {
+            const auto error = outcome.errorAs<DecodingError>();
+            QVERIFY2(error, "expected a decoding error");
+            QCOMPARE(error->keyPath(), keyPath);
+        }
+    }
+
+    void catalogTransportFailures_data() {
+        QTest::addColumn<QByteArray>("reply"); // what the server writes; null: nothing listens
+        QTest::addColumn<bool>("close");       // the server closes the connection afterwards
+        QTest::addColumn<QString>("mentions"); // part of the error's description
+        const qint64 tooLarge = maximumResponseBodySize + 1024 * 1024;
+        QTest::newRow("nothing listening") << QByteArray() << false << u"refused"_s;
+        QTest::newRow("no answer within the time-out") << QByteArray("") << false << u"0.3 s"_s;
+        QTest::newRow("body shorter than announced")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"generatedAt\":")
+            << true << QString();
+        QTest::newRow("announced body too large")
+            << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(tooLarge) + "\r\n\r\n{}"
+            << false << u"larger than 16 MiB"_s;
+        QTest::newRow("streamed body too large")
+            << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(tooLarge, ' ') << true
+            << u"larger than 16 MiB"_s;
+    }
+
+    void catalogTransportFailures() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, close);
+        QFETCH(QString, mentions);
+        LoopbackServer server([&](const Received&, QTcpSocket* socket) {
+            socket->write(reply);
+            if (close)
+                socket->disconnectFromHost();
+        });
+        QUrl endpoint = server.url(catalogPath);
+        if (reply.isNull()) {
+            QTcpServer probe; // a port nothing listens on once the probe is gone
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            endpoint.setPort(probe.serverPort());
+        }
+        RemoteManifestClient client(endpoint, sharedNetworkAccessManager(), 300ms);
+        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::en));
+        QVERIFY(!outcome.value);
+        const auto error = outcome.errorAs<NetworkError>();
+        QVERIFY2(error, "expected a network error");
+        QCOMPARE(error->rendering(), u"NetworkError(\"%1\")"_s.arg(error->description()));
+        QVERIFY2(!error->description().isEmpty() &&
+                     error->description().contains(mentions, Qt::CaseInsensitive),
+                 qPrintable(error->description()));
+    }
+
+    void followsPlainRedirect() {
+        LoopbackServer server([&](const Received& request, QTcpSocket* socket) {
+            if (request.url.path() == u"/old"_s)
+                LoopbackServer::respond(socket, 302, {}, {{"Location", catalogPath.toUtf8()}});
+            else
+                LoopbackServer::respond(socket, 200, sampleCatalogJson());
+        });
+        RemoteManifestClient client(server.url(u"/old"_s), sharedNetworkAccessManager());
+        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::en));
+        QVERIFY(!outcome.error);
+        QCOMPARE(*outcome.value, sampleCatalog());
+        // Qt may resend a request on a fresh connection, so the requests are not counted.
+        QCOMPARE(server.requests().first().url.path(), u"/old"_s);
+        QCOMPARE(server.requests().last().url.path(), catalogPath);
+    }
+
+    void setsLanguageQueryItem_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<NimbaraLocale>("locale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("every lang item goes, the others keep their order")
+            << u"https://c.example/m?lang=en&a=1&lang=de&b=2"_s << NimbaraLocale::de
+            << u"https://c.example/m?a=1&b=2&lang=de"_s;
+        QTest::newRow("names match exactly")
+            << u"https://c.example/m?Lang=x&langs=y"_s << NimbaraLocale::en
+            << u"https://c.example/m?Lang=x&langs=y&lang=en"_s;
+        QTest::newRow("other values keep their bytes")
+            << u"https://c.example/m?q=a%26b&s=1+2&e="_s << NimbaraLocale::pl
+            << u"https://c.example/m?q=a%26b&s=1+2&e=&lang=pl"_s;
+        QTest::newRow("fragment stays") << u"https://c.example/m?lang=pl#top"_s << NimbaraLocale::en
+                                        << u"https://c.example/m?lang=en#top"_s;
+    }
+
+    void setsLanguageQueryItem() {
+        QFETCH(QString, url);
+        QFETCH(NimbaraLocale, locale);
+        QFETCH(QString, expected);
+        QCOMPARE(withNimbaraLocale(QUrl(url), locale).toString(QUrl::FullyEncoded), expected);
+    }
+
+    void feedbackAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("outcome"); // "response", "server", "invalidStatus", "decoding"
+        QTest::addColumn<QString>("text");    // the error's description, or the decoding key path
+        QTest::addColumn<FeedbackSubmissionResponse>("response");
+        const FeedbackSubmissionResponse none;
+        QTest::newRow("201 created")
+            << 201 << createdBody << u"response"_s << QString()
+            << FeedbackSubmissionResponse{
+                   true, {u"42"_s, u"FB-42"_s, QUrl(u"https://issues.example/42"_s)}, u"Thanks"_s};
+        QTest::newRow("ok false is still an answer")
+            << 200 << QByteArray(R"({"ok": false, "issue": {"id": "7"}})") << u"response"_s
+            << QString() << FeedbackSubmissionResponse{false, {u"7"_s, {}, {}}, {}};
+        QTest::newRow("400 with only error")
+            << 400 << QByteArray(R"({"error": "Title is required."})") << u"server"_s
+            << u"Title is required."_s << none;
+        QTest::newRow("422 message wins over error")
+            << 422 << QByteArray(R"({"error": "invalid", "message": "Beschreibung fehlt."})")
+            << u"server"_s << u"Beschreibung fehlt."_s << none;
+        QTest::newRow("502 HTML") << 502 << QByteArray("<html><h1>Bad Gateway</h1></html>")
+                                  << u"invalidStatus"_s
+                                  << u"The feedback server returned HTTP 502."_s << none;
+        QTest::newRow("500 error object without error")
+            << 500 << QByteArray(R"({"message": "down"})") << u"invalidStatus"_s
+            << u"The feedback server returned HTTP 500."_s << none;
+        QTest::newRow("success without issue")
+            << 201 << QByteArray(R"({"ok": true})") << u"decoding"_s << u"issue"_s << none;
+    }
+
+    void feedbackAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, outcome);
+        QFETCH(QString, text);
+        QFETCH(FeedbackSubmissionResponse, response);
+        LoopbackServer server(status, body);
+        RemoteFeedbackClient client(server.url(), sharedNetworkAccessManager());
+        const Outcome<FeedbackSubmissionResponse> result =
+            outcomeOf(client.submitFeedback(feedbackRequest(), NimbaraLocale::en));
+        QCOMPARE(server.requests().size(), 1);
+        if (outcome == u"response"_s) {
+            QVERIFY(!result.error);
+            QCOMPARE(*result.value, response);
+        } else if (outcome == u"decoding"_s) {
+            const auto error = result.errorAs<DecodingError>();
+            QVERIFY2(error, "expected a decoding error");
+            QCOMPARE(error->keyPath(), text);
+        } else {
+            const auto error = result.errorAs<FeedbackClientError>();
+            QVERIFY2(error, "expected a feedback client error");
+            QCOMPARE(error->kind(), outcome == u"server"_s
+                                        ? FeedbackClientError::Case::server
+                                        : FeedbackClientError::Case::invalidStatus);
+            QCOMPARE(error->description(), text);
+        }
+    }
+
+    void feedbackRequestCarriesWhatItIsGiven() {
+        FeedbackSubmissionRequest request = feedbackRequest();
+        request.type = FeedbackType::improvement;
+        request.title = u"Zapisz \"stan\""_s;
+        request.appId = u"notes"_s;
+        request.diagnostics.visibleAppCount = 3;
+        request.diagnostics.selectedAppId = u"notes"_s;
+        request.diagnostics.selectedAppName = u"Notes"_s;
+        request.diagnostics.selectedAppVersion = u"1.2.0"_s;
+        LoopbackServer server(201, createdBody);
+        RemoteFeedbackClient client(server.url(u"/svc/"_s), sharedNetworkAccessManager());
+        QVERIFY(!outcomeOf(client.submitFeedback(request, NimbaraLocale::pl)).error);
+
+        QCOMPARE(server.requests().size(), 1);
+        const Received& received = server.requests().first();
+        QCOMPARE(received.method, QHttpServerRequest::Method::Post);
+        QCOMPARE(received.url.path(), u"/svc/api/feedback"_s);
+        QCOMPARE(received.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(received.header("X-Nimbara-Locale"), QByteArray("pl"));
+        QVERIFY(received.body.contains('\n')); // pretty-printed
+        const QJsonObject diagnostics{{u"macOSVersion"_s, u"6.1.0"_s},
+                                      {u"launcherVersion"_s, u"0.1.0"_s},
+                                      {u"locale"_s, u"de"_s},
+                                      {u"catalogLifecycle"_s, u"empty"_s},
+                                      {u"visibleAppCount"_s, 3},
+                                      {u"publishedAppCount"_s, 0},
+                                      {u"comingSoonAppCount"_s, 0},
+                                      {u"selectedAppId"_s, u"notes"_s},
+                                      {u"selectedAppName"_s, u"Notes"_s},
+                                      {u"selectedAppVersion"_s, u"1.2.0"_s}};
+        QCOMPARE(QJsonDocument::fromJson(received.body).object(),
+                 (QJsonObject{{u"clientRequestId"_s, request.clientRequestId},
+                              {u"type"_s, u"improvement"_s},
+                              {u"title"_s, request.title},
+                              {u"description"_s, u"Please."_s},
+                              {u"appId"_s, u"notes"_s},
+                              {u"diagnostics"_s, diagnostics}}));
+        // Absent optional values are left out, never sent as null.
+        const QJsonObject bare = encodeFeedbackSubmissionRequest(feedbackRequest());
+        QVERIFY(!bare.contains(u"appId"_s));
+        QCOMPARE(bare[u"diagnostics"_s].toObject().size(), 7);
+    }
+
+    void sentryStoreEndpoints_data() {
+        QTest::addColumn<QString>("dsn");
+        QTest::addColumn<QString>("endpoint"); // empty: no endpoint
+        QTest::newRow("plain") << u"https://abc@sentry.example/42"_s
+                               << u"https://sentry.example/api/42/store/"_s;
+        QTest::newRow("port, prefix, password, query and fragment")
+            << u"http://abc:secret@127.0.0.1:9000/sentry/42/?x=1#f"_s
+            << u"http://127.0.0.1:9000/api/42/store/"_s;
+        QTest::newRow("no user") << u"https://sentry.example/42"_s << QString();
+        QTest::newRow("empty user") << u"https://:secret@sentry.example/42"_s << QString();
+        QTest::newRow("root path") << u"https://abc@sentry.example/"_s << QString();
+    }
+
+    void sentryStoreEndpoints() {
+        QFETCH(QString, dsn);
+        QFETCH(QString, endpoint);
+        const std::optional<SentryStoreEndpoint> store =
+            LauncherErrorReporter::sentryStoreEndpoint(QUrl(dsn));
+        QCOMPARE(store.has_value(), !endpoint.isEmpty());
+        if (store) {
+            QCOMPARE(store->endpoint.toString(), endpoint);
+            QCOMPARE(store->publicKey, u"abc"_s);
+        }
+    }
+
+    void reportsErrorEvents() {
+        // A failing endpoint changes nothing for the reporter.
+        LoopbackServer server(500, "oops", {});
+        setEnvironment("NIMBARA_LAUNCHER_SENTRY_DSN", dsnFor(server));
+        LauncherErrorReporter reporter(sharedNetworkAccessManager());
+        reporter.report(NetworkError(u"Connection refused"_s),
+                        {{u"flow"_s, u"install"_s}, {u"app"_s, u"notes"_s}});
+        reporter.report(std::runtime_error("plain failure"), {});
+        QVERIFY(server.waitForRequests(2));
+        QCOMPARE(server.requests().size(), 2);
+
+        QMap<QString, QJsonObject> eventsByMessage;
+        QSet<QString> eventIds;
+        for (const Received& request : server.requests()) {
+            QCOMPARE(request.method, QHttpServerRequest::Method::Post);
+            QCOMPARE(request.url.path(), u"/api/42/store/"_s);
+            QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+            QCOMPARE(request.header("X-Sentry-Auth"),
+                     QByteArray("Sentry sentry_version=7, sentry_client=nimbara-launcher/0.1.0, "
+                                "sentry_key=pub123"));
+            QVERIFY(!request.body.contains('\n')); // compact
+            QJsonObject event = QJsonDocument::fromJson(request.body).object();
+            const QString id = event.take(u"event_id"_s).toString();
+            QVERIFY2(QRegularExpression(u"^[0-9A-F]{32}$"_s).match(id).hasMatch(), qPrintable(id));
+            eventIds.insert(id);
+            const QString timestamp = event.take(u"timestamp"_s).toString();
+            QVERIFY2(timestamp.endsWith(u'Z') && parseIso8601(timestamp), qPrintable(timestamp));
+            eventsByMessage.insert(event.value(u"message"_s).toString(), event);
+        }
+        const QJsonObject common{{u"platform"_s, u"native"_s},
+                                 {u"logger"_s, u"nimbara-launcher"_s},
+                                 {u"level"_s, u"error"_s}};
+        QJsonObject first = common;
+        first.insert(u"message"_s, u"Connection refused"_s);
+        first.insert(u"extra"_s, QJsonObject{{u"flow"_s, u"install"_s}, {u"app"_s, u"notes"_s}});
+        QJsonObject second = common;
+        second.insert(u"message"_s, u"plain failure"_s);
+        second.insert(u"extra"_s, QJsonObject());
+        QCOMPARE(eventsByMessage.value(u"Connection refused"_s), first);
+        QCOMPARE(eventsByMessage.value(u"plain failure"_s), second);
+        QCOMPARE(eventIds.size(), 2);
+    }
+
+    void reportsNothingWithoutUsableDsn_data() {
+        QTest::addColumn<QByteArray>("dsn"); // null: unset; "PORT" stands for the server's port
+        QTest::newRow("no variable") << QByteArray();
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("not a URL") << QByteArray("no dsn here");
+        QTest::newRow("no user") << QByteArray("http://127.0.0.1:PORT/42");
+    }
+
+    void reportsNothingWithoutUsableDsn() {
+        QFETCH(QByteArray, dsn);
+        LoopbackServer server(200, "{}");
+        dsn.replace("PORT", QByteArray::number(server.port()));
+        QNetworkAccessManager session;
+        LauncherErrorReporter reporter(session);
+        setEnvironment("NIMBARA_LAUNCHER_SENTRY_DSN", dsn);
+        reporter.report(NetworkError(u"unreported"_s), {});
+        // Every request a manager makes is a reply object owned by it: none was made.
+        QVERIFY(session.findChildren<QNetworkReply*>().isEmpty());
+
+        // The same reporter with a usable DSN does send, and only its own event arrives.
+        setEnvironment("NIMBARA_LAUNCHER_SENTRY_DSN", dsnFor(server));
+        reporter.report(NetworkError(u"reported"_s), {});
+        QVERIFY(server.waitForRequests(1));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(server.requests().first().body)[u"message"_s].toString(),
+                 u"reported"_s);
+    }
+
+    void operationalEventCoding() {
+        const LauncherOperationalEvent failed{u"install_failed"_s, u"notes"_s, u"1.0.0"_s,
+                                              u"failed"_s, u"refused"_s};
+        const QJsonObject json{{u"eventType"_s, u"install_failed"_s},
+                               {u"appSlug"_s, u"notes"_s},
+                               {u"appVersion"_s, u"1.0.0"_s},
+                               {u"status"_s, u"failed"_s},
+                               {u"reason"_s, u"refused"_s}};
+        QCOMPARE(encodeLauncherOperationalEvent(failed), json);
+        QCOMPARE(decodeLauncherOperationalEvent(QJsonDocument(json).toJson()), failed);
+        try {
+            decodeLauncherOperationalEvent(R"({"eventType": "e", "appSlug": null})");
+            QFAIL("decoded an event without status");
+        } catch (const DecodingError& error) {
+            QCOMPARE(error.keyPath(), u"status"_s);
+        }
+    }
+
+    void eventSinkPostsWithoutWaiting() {
+        LoopbackServer server([](const Received&, QTcpSocket*) {}); // never answers
+        HttpOperationalEventSink sink(server.url(u"/svc/"_s), sharedNetworkAccessManager());
+        QCoro::Task<> recording =
+            sink.recordEvent({u"install_started"_s, u"notes"_s, u"1.0.0"_s, u"started"_s, {}});
+        // Done before the event loop has run at all, so before the request has even left.
+        QVERIFY(recording.isReady());
+        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(server.waitForRequests(1));
+        const Received& request = server.requests().first();
+        QCOMPARE(request.method, QHttpServerRequest::Method::Post);
+        QCOMPARE(request.url.path(), u"/svc/api/launcher/events"_s);
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
+                 (QJsonObject{{u"eventType"_s, u"install_started"_s},
+                              {u"appSlug"_s, u"notes"_s},
+                              {u"appVersion"_s, u"1.0.0"_s},
+                              {u"status"_s, u"started"_s}}));
+    }
+};
 
 NIMBARA_TEST_MAIN(TestNetwork)
 
-void TestNetwork::sharedManagerIsConfiguredOnce() {
-    QNetworkAccessManager& manager = sharedNetworkAccessManager();
-    QCOMPARE(&sharedNetworkAccessManager(), &manager);
-    QCOMPARE(manager.transferTimeout(), 60'000);
-    QCOMPARE(manager.redirectPolicy(), QNetworkRequest::NoLessSafeRedirectPolicy);
-    const auto* cache = qobject_cast<QNetworkDiskCache*>(manager.cache());
-    QVERIFY(cache);
-    // Inside the test's own home: $XDG_CACHE_HOME/nimbara/http.
-    QCOMPARE(QDir(cache->cacheDirectory()).absolutePath(),
-             QDir(qEnvironmentVariable("XDG_CACHE_HOME") + u"/nimbara/http"_qs).absolutePath());
-}
-
-void TestNetwork::configuredURLResolution_data() {
-    QTest::addColumn<bool>("catalog"); // else the service base URL
-    QTest::addColumn<std::optional<QByteArray>>("environment");
-    QTest::addColumn<QVariant>("plist"); // invalid: key absent
-    QTest::addColumn<QString>("expected");
-
-    const std::optional<QByteArray> unset;
-    const QString catalogDefault = u"http://127.0.0.1:3000/api/launcher/manifest"_qs;
-    const QString apiDefault = u"http://127.0.0.1:3000"_qs;
-    const QVariant plistURL(u"https://plist.example/catalog"_qs);
-
-    QTest::newRow("catalog: environment wins over plist")
-        << true << std::optional<QByteArray>("https://env.example/c?x=1") << plistURL
-        << u"https://env.example/c?x=1"_qs;
-    QTest::newRow("catalog: empty environment, no plist")
-        << true << std::optional<QByteArray>("") << QVariant() << catalogDefault;
-    QTest::newRow("catalog: empty environment falls to plist")
-        << true << std::optional<QByteArray>("") << plistURL << plistURL.toString();
-    QTest::newRow("catalog: unparsable environment falls to plist")
-        << true << std::optional<QByteArray>("not a url") << plistURL << plistURL.toString();
-    QTest::newRow("catalog: environment is not trimmed")
-        << true << std::optional<QByteArray>(" https://env.example/c") << QVariant()
-        << catalogDefault;
-    QTest::newRow("catalog: plist number") << true << unset << QVariant(42) << catalogDefault;
-    QTest::newRow("catalog: plist empty string")
-        << true << unset << QVariant(QString()) << catalogDefault;
-    QTest::newRow("catalog: plist string") << true << unset << plistURL << plistURL.toString();
-    QTest::newRow("api: environment wins over plist")
-        << false << std::optional<QByteArray>("http://10.0.0.2:8080/svc") << plistURL
-        << u"http://10.0.0.2:8080/svc"_qs;
-    QTest::newRow("api: plist string") << false << unset << plistURL << plistURL.toString();
-    QTest::newRow("api: plist Boolean") << false << unset << QVariant(true) << apiDefault;
-    QTest::newRow("api: nothing configured") << false << unset << QVariant() << apiDefault;
-}
-
-void TestNetwork::configuredURLResolution() {
-    QFETCH(bool, catalog);
-    QFETCH(std::optional<QByteArray>, environment);
-    QFETCH(QVariant, plist);
-    QFETCH(QString, expected);
-
-    const char* variable = catalog ? "NIMBARA_MANIFEST_URL" : "NIMBARA_API_URL";
-    const QString key = catalog ? u"NimbaraManifestURL"_qs : u"NimbaraAPIURL"_qs;
-    const ScopedEnvironment setting(variable, environment);
-    QVariantMap info{{u"CFBundleShortVersionString"_qs, u"1.0"_qs}};
-    if (plist.isValid())
-        info.insert(key, plist);
-    const FakeMainBundle bundle(info);
-
-    const QUrl resolved = catalog ? RemoteManifestClient::defaultEndpoint(&bundle)
-                                  : RemoteFeedbackClient::defaultBaseURL(&bundle);
-    QCOMPARE(resolved.toString(), expected);
-    if (!plist.isValid()) {
-        const QUrl withoutBundle = catalog ? RemoteManifestClient::defaultEndpoint(nullptr)
-                                           : RemoteFeedbackClient::defaultBaseURL(nullptr);
-        QCOMPARE(withoutBundle.toString(), expected);
-    }
-}
-
-void TestNetwork::serviceURLJoinsPaths_data() {
-    QTest::addColumn<QString>("base");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("no base path") << u"http://127.0.0.1:3000"_qs << u"/api/feedback"_qs
-                                  << u"http://127.0.0.1:3000/api/feedback"_qs;
-    QTest::newRow("trailing slash") << u"http://127.0.0.1:3000/"_qs << u"/api/feedback"_qs
-                                    << u"http://127.0.0.1:3000/api/feedback"_qs;
-    QTest::newRow("prefix with slash") << u"https://h.example/svc/"_qs << u"/api/feedback"_qs
-                                       << u"https://h.example/svc/api/feedback"_qs;
-    QTest::newRow("prefix without slash") << u"https://h.example/svc"_qs << u"api/feedback/"_qs
-                                          << u"https://h.example/svc/api/feedback"_qs;
-    QTest::newRow("repeated slashes") << u"https://h.example//svc//"_qs << u"//api/events"_qs
-                                      << u"https://h.example/svc/api/events"_qs;
-    QTest::newRow("query of the base kept")
-        << u"https://h.example/svc?k=v"_qs << u"/api"_qs << u"https://h.example/svc/api?k=v"_qs;
-    QTest::newRow("nothing to join")
-        << u"https://h.example"_qs << QString() << u"https://h.example/"_qs;
-}
-
-void TestNetwork::serviceURLJoinsPaths() {
-    QFETCH(QString, base);
-    QFETCH(QString, path);
-    QFETCH(QString, expected);
-
-    QCOMPARE(serviceURL(QUrl(base), path).toString(), expected);
-    // The feedback client builds its endpoints the same way.
-    QNetworkAccessManager session;
-    QCOMPARE(RemoteFeedbackClient(QUrl(base), session).url(path).toString(), expected);
-}
+#include "tst_network.moc"
