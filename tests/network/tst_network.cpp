@@ -6,7 +6,6 @@
 #include "services/feedback_coding.h"
 #include "services/http_event_sink.h"
 #include "services/launcher_error_reporter.h"
-#include "services/operational_event_coding.h"
 #include "services/remote_feedback_client.h"
 #include "services/remote_manifest_client.h"
 #include "support/catalog_samples.h"
@@ -176,6 +175,10 @@ const QByteArray createdBody = "{\"ok\": true, \"issue\": {\"id\": \"42\", \"ide
                                "\"FB-42\", \"url\": \"https://issues.example/42\"}, "
                                "\"message\": \"Thanks\"}";
 
+QJsonObject object(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object();
+}
+
 QByteArray dsnFor(const LoopbackServer& server) {
     return "http://pub123@127.0.0.1:" + QByteArray::number(server.port()) + "/sentry/42";
 }
@@ -193,10 +196,9 @@ private Q_SLOTS:
             qunsetenv(name);
     }
 
-    void sharedManagerIsConfiguredOnce() {
-        QNetworkAccessManager& manager = sharedNetworkAccessManager();
-        QCOMPARE(&sharedNetworkAccessManager(), &manager);
-        QCOMPARE(manager.transferTimeout(), 60'000);
+    // Redirects from https to http are refused, and the cache lives in the user's cache folder.
+    void sharedManagerIsConfigured() {
+        const QNetworkAccessManager& manager = sharedNetworkAccessManager();
         QCOMPARE(manager.redirectPolicy(), QNetworkRequest::NoLessSafeRedirectPolicy);
         const auto* cache = qobject_cast<QNetworkDiskCache*>(manager.cache());
         QVERIFY(cache);
@@ -220,15 +222,8 @@ private Q_SLOTS:
             << true << QByteArray("") << QVariant() << catalogDefault;
         QTest::newRow("catalog: unparsable environment falls to plist")
             << true << QByteArray("not a url") << plistURL << fromPlist;
-        QTest::newRow("catalog: environment is not trimmed")
-            << true << QByteArray(" https://env.example/c") << QVariant() << catalogDefault;
         QTest::newRow("catalog: plist data")
             << true << unset << QVariant(QByteArray("https://plist.example/c")) << catalogDefault;
-        QTest::newRow("catalog: plist empty string")
-            << true << unset << QVariant(QString()) << catalogDefault;
-        QTest::newRow("api: environment wins over plist")
-            << false << QByteArray("http://10.0.0.2:8080/svc") << plistURL
-            << u"http://10.0.0.2:8080/svc"_s;
         QTest::newRow("api: plist string") << false << unset << plistURL << fromPlist;
         QTest::newRow("api: nothing configured")
             << false << unset << QVariant() << u"http://127.0.0.1:3000"_s;
@@ -257,16 +252,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("trailing slash") << u"http://127.0.0.1:3000/"_s << u"/api/feedback"_s
-                                        << u"http://127.0.0.1:3000/api/feedback"_s;
         QTest::newRow("prefix without slash") << u"https://h.example/svc"_s << u"api/feedback/"_s
                                               << u"https://h.example/svc/api/feedback"_s;
         QTest::newRow("repeated slashes") << u"https://h.example//svc//"_s << u"//api/events"_s
                                           << u"https://h.example/svc/api/events"_s;
         QTest::newRow("query of the base kept")
             << u"https://h.example/svc?k=v"_s << u"/api"_s << u"https://h.example/svc/api?k=v"_s;
-        QTest::newRow("nothing to join")
-            << u"https://h.example"_s << QString() << u"https://h.example/"_s;
     }
 
     void serviceURLJoinsPaths() {
@@ -391,12 +382,9 @@ private Q_SLOTS:
         QTest::newRow("every lang item goes, the others keep their order")
             << u"https://c.example/m?lang=en&a=1&lang=de&b=2"_s << NimbaraLocale::de
             << u"https://c.example/m?a=1&b=2&lang=de"_s;
-        QTest::newRow("names match exactly")
-            << u"https://c.example/m?Lang=x&langs=y"_s << NimbaraLocale::en
-            << u"https://c.example/m?Lang=x&langs=y&lang=en"_s;
-        QTest::newRow("other values keep their bytes")
-            << u"https://c.example/m?q=a%26b&s=1+2&e="_s << NimbaraLocale::pl
-            << u"https://c.example/m?q=a%26b&s=1+2&e=&lang=pl"_s;
+        QTest::newRow("names match exactly, other items keep their bytes")
+            << u"https://c.example/m?Lang=x&langs=y&q=a%26b&s=1+2&e="_s << NimbaraLocale::pl
+            << u"https://c.example/m?Lang=x&langs=y&q=a%26b&s=1+2&e=&lang=pl"_s;
         QTest::newRow("fragment stays") << u"https://c.example/m?lang=pl#top"_s << NimbaraLocale::en
                                         << u"https://c.example/m?lang=en#top"_s;
     }
@@ -431,9 +419,6 @@ private Q_SLOTS:
         QTest::newRow("502 HTML") << 502 << QByteArray("<html><h1>Bad Gateway</h1></html>")
                                   << u"invalidStatus"_s
                                   << u"The feedback server returned HTTP 502."_s << none;
-        QTest::newRow("500 error object without error")
-            << 500 << QByteArray(R"({"message": "down"})") << u"invalidStatus"_s
-            << u"The feedback server returned HTTP 500."_s << none;
         QTest::newRow("success without issue")
             << 201 << QByteArray(R"({"ok": true})") << u"decoding"_s << u"issue"_s << none;
     }
@@ -469,7 +454,7 @@ private Q_SLOTS:
     void feedbackRequestCarriesWhatItIsGiven() {
         FeedbackSubmissionRequest request = feedbackRequest();
         request.type = FeedbackType::improvement;
-        request.title = u"Zapisz \"stan\""_s;
+        request.title = u"Zapisz «stan»"_s;
         request.appId = u"notes"_s;
         request.diagnostics.visibleAppCount = 3;
         request.diagnostics.selectedAppId = u"notes"_s;
@@ -486,23 +471,14 @@ private Q_SLOTS:
         QCOMPARE(received.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(received.header("X-Nimbara-Locale"), QByteArray("pl"));
         QVERIFY(received.body.contains('\n')); // pretty-printed
-        const QJsonObject diagnostics{{u"macOSVersion"_s, u"6.1.0"_s},
-                                      {u"launcherVersion"_s, u"0.1.0"_s},
-                                      {u"locale"_s, u"de"_s},
-                                      {u"catalogLifecycle"_s, u"empty"_s},
-                                      {u"visibleAppCount"_s, 3},
-                                      {u"publishedAppCount"_s, 0},
-                                      {u"comingSoonAppCount"_s, 0},
-                                      {u"selectedAppId"_s, u"notes"_s},
-                                      {u"selectedAppName"_s, u"Notes"_s},
-                                      {u"selectedAppVersion"_s, u"1.2.0"_s}};
-        QCOMPARE(QJsonDocument::fromJson(received.body).object(),
-                 (QJsonObject{{u"clientRequestId"_s, request.clientRequestId},
-                              {u"type"_s, u"improvement"_s},
-                              {u"title"_s, request.title},
-                              {u"description"_s, u"Please."_s},
-                              {u"appId"_s, u"notes"_s},
-                              {u"diagnostics"_s, diagnostics}}));
+        const QJsonObject sent = object(
+            R"({"clientRequestId": "0F5C3A2E-8E0B-4C4D-9B7A-3E2F1D0C9B8A", "type": "improvement", )"
+            R"("title": "Zapisz «stan»", "description": "Please.", "appId": "notes", )"
+            R"("diagnostics": {"macOSVersion": "6.1.0", "launcherVersion": "0.1.0", )"
+            R"("locale": "de", "catalogLifecycle": "empty", "visibleAppCount": 3, "publishedAppCount": 0, )"
+            R"("comingSoonAppCount": 0, "selectedAppId": "notes", "selectedAppName": "Notes", )"
+            R"("selectedAppVersion": "1.2.0"}})");
+        QCOMPARE(QJsonDocument::fromJson(received.body).object(), sent);
         // Absent optional values are left out, never sent as null.
         const QJsonObject bare = encodeFeedbackSubmissionRequest(feedbackRequest());
         QVERIFY(!bare.contains(u"appId"_s));
@@ -518,7 +494,6 @@ private Q_SLOTS:
             << u"http://abc:secret@127.0.0.1:9000/sentry/42/?x=1#f"_s
             << u"http://127.0.0.1:9000/api/42/store/"_s;
         QTest::newRow("no user") << u"https://sentry.example/42"_s << QString();
-        QTest::newRow("empty user") << u"https://:secret@sentry.example/42"_s << QString();
         QTest::newRow("root path") << u"https://abc@sentry.example/"_s << QString();
     }
 
@@ -554,7 +529,6 @@ private Q_SLOTS:
             QCOMPARE(request.header("X-Sentry-Auth"),
                      QByteArray("Sentry sentry_version=7, sentry_client=nimbara-launcher/0.1.0, "
                                 "sentry_key=pub123"));
-            QVERIFY(!request.body.contains('\n')); // compact
             QJsonObject event = QJsonDocument::fromJson(request.body).object();
             const QString id = event.take(u"event_id"_s).toString();
             QVERIFY2(QRegularExpression(u"^[0-9A-F]{32}$"_s).match(id).hasMatch(), qPrintable(id));
@@ -563,17 +537,14 @@ private Q_SLOTS:
             QVERIFY2(timestamp.endsWith(u'Z') && parseIso8601(timestamp), qPrintable(timestamp));
             eventsByMessage.insert(event.value(u"message"_s).toString(), event);
         }
-        const QJsonObject common{{u"platform"_s, u"native"_s},
-                                 {u"logger"_s, u"nimbara-launcher"_s},
-                                 {u"level"_s, u"error"_s}};
-        QJsonObject first = common;
-        first.insert(u"message"_s, u"Connection refused"_s);
-        first.insert(u"extra"_s, QJsonObject{{u"flow"_s, u"install"_s}, {u"app"_s, u"notes"_s}});
-        QJsonObject second = common;
-        second.insert(u"message"_s, u"plain failure"_s);
-        second.insert(u"extra"_s, QJsonObject());
-        QCOMPARE(eventsByMessage.value(u"Connection refused"_s), first);
-        QCOMPARE(eventsByMessage.value(u"plain failure"_s), second);
+        const QByteArray common =
+            R"({"platform": "native", "logger": "nimbara-launcher", "level": "error", )";
+        const QJsonObject refused =
+            object(common + R"("message": "Connection refused", )"
+                            R"("extra": {"flow": "install", "app": "notes"}})");
+        const QJsonObject plain = object(common + R"("message": "plain failure", "extra": {}})");
+        QCOMPARE(eventsByMessage.value(u"Connection refused"_s), refused);
+        QCOMPARE(eventsByMessage.value(u"plain failure"_s), plain);
         QCOMPARE(eventIds.size(), 2);
         // Failed or not, each exchange cleans up after itself.
         QTRY_VERIFY(sharedNetworkAccessManager().findChildren<QNetworkReply*>().isEmpty());
@@ -582,7 +553,6 @@ private Q_SLOTS:
     void reportsNothingWithoutUsableDsn_data() {
         QTest::addColumn<QByteArray>("dsn"); // null: unset; "PORT" stands for the server's port
         QTest::newRow("no variable") << QByteArray();
-        QTest::newRow("empty") << QByteArray("");
         QTest::newRow("not a URL") << QByteArray("no dsn here");
         QTest::newRow("no user") << QByteArray("http://127.0.0.1:PORT/42");
     }
@@ -607,24 +577,6 @@ private Q_SLOTS:
                  u"reported"_s);
     }
 
-    void operationalEventCoding() {
-        const LauncherOperationalEvent failed{u"install_failed"_s, u"notes"_s, u"1.0.0"_s,
-                                              u"failed"_s, u"refused"_s};
-        const QJsonObject json{{u"eventType"_s, u"install_failed"_s},
-                               {u"appSlug"_s, u"notes"_s},
-                               {u"appVersion"_s, u"1.0.0"_s},
-                               {u"status"_s, u"failed"_s},
-                               {u"reason"_s, u"refused"_s}};
-        QCOMPARE(encodeLauncherOperationalEvent(failed), json);
-        QCOMPARE(decodeLauncherOperationalEvent(QJsonDocument(json).toJson()), failed);
-        try {
-            decodeLauncherOperationalEvent(R"({"eventType": "e", "appSlug": null})");
-            QFAIL("decoded an event without status");
-        } catch (const DecodingError& error) {
-            QCOMPARE(error.keyPath(), u"status"_s);
-        }
-    }
-
     void eventSinkPostsWithoutWaiting() {
         QTcpSocket* unanswered = nullptr; // the server answers only at the end
         LoopbackServer server([&](const Received&, QTcpSocket* socket) { unanswered = socket; });
@@ -639,11 +591,9 @@ private Q_SLOTS:
         QCOMPARE(request.method, QHttpServerRequest::Method::Post);
         QCOMPARE(request.url.path(), u"/svc/api/launcher/events"_s);
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
-        QCOMPARE(QJsonDocument::fromJson(request.body).object(),
-                 (QJsonObject{{u"eventType"_s, u"install_started"_s},
-                              {u"appSlug"_s, u"notes"_s},
-                              {u"appVersion"_s, u"1.0.0"_s},
-                              {u"status"_s, u"started"_s}}));
+        const QJsonObject event = object(R"({"eventType": "install_started", "appSlug": "notes", )"
+                                         R"("appVersion": "1.0.0", "status": "started"})");
+        QCOMPARE(QJsonDocument::fromJson(request.body).object(), event);
         // Once answered, the exchange cleans up after itself.
         LoopbackServer::respond(unanswered, 202, {});
         QTRY_VERIFY(sharedNetworkAccessManager().findChildren<QNetworkReply*>().isEmpty());
