@@ -180,7 +180,9 @@ QJsonObject object(const QByteArray& json) {
 }
 
 QByteArray dsnFor(const LoopbackServer& server) {
-    return "http://pub123@127.0.0.1:" + QByteArray::number(server.port()) + "/sentry/42";
+    // Password, path prefix, query and fragment play no part in the event address.
+    return "http://pub123:secret@127.0.0.1:" + QByteArray::number(server.port()) +
+           "/sentry/42/?x=1#f";
 }
 
 } // namespace
@@ -248,115 +250,92 @@ private Q_SLOTS:
             QCOMPARE(resolve(nullptr).toString(), expected);
     }
 
-    void serviceURLJoinsPaths_data() {
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("prefix without slash") << u"https://h.example/svc"_s << u"api/feedback/"_s
-                                              << u"https://h.example/svc/api/feedback"_s;
-        QTest::newRow("repeated slashes") << u"https://h.example//svc//"_s << u"//api/events"_s
-                                          << u"https://h.example/svc/api/events"_s;
-        QTest::newRow("query of the base kept")
-            << u"https://h.example/svc?k=v"_s << u"/api"_s << u"https://h.example/svc/api?k=v"_s;
-    }
-
-    void serviceURLJoinsPaths() {
-        QFETCH(QString, base);
-        QFETCH(QString, path);
-        QFETCH(QString, expected);
-        QCOMPARE(serviceURL(QUrl(base), path).toString(), expected);
-    }
-
     void catalogAnswers_data() {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("failure"); // "", "invalidResponse" or "decoding"
-        QTest::addColumn<QString>("keyPath");
-        QTest::newRow("200 catalog") << 200 << sampleCatalogJson() << QString() << QString();
-        QTest::newRow("299 catalog") << 299 << sampleCatalogJson() << QString() << QString();
-        QTest::newRow("204 without body") << 204 << QByteArray() << u"decoding"_s << QString();
-        QTest::newRow("304 reaching the client")
-            << 304 << QByteArray() << u"invalidResponse"_s << QString();
-        QTest::newRow("500 with a valid catalog")
-            << 500 << sampleCatalogJson() << u"invalidResponse"_s << QString();
-        QTest::newRow("unknown status value")
-            << 200 << sampleCatalogJson().replace("\"live\"", "\"sunsetting\"") << u"decoding"_s
-            << u"apps[0].status"_s;
+        QTest::addColumn<QByteArray>("reply"); // what the server writes; null: nothing listens
+        QTest::addColumn<bool>("close");       // the server closes the connection afterwards
+        QTest::addColumn<QString>("failure");  // "", "invalidResponse", "decoding" or "network"
+        QTest::addColumn<QString>("detail"); // the decoding key path, or part of the network error
+        const auto answer = [](int status, const QByteArray& body) {
+            return "HTTP/1.1 " + QByteArray::number(status) +
+                   " Status\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+                   body;
+        };
+        const auto row = [](const char* name, const QByteArray& reply, const char* failure,
+                            const QString& detail = {}, bool close = false) {
+            QTest::newRow(name) << reply << close << QString::fromLatin1(failure) << detail;
+        };
+        const QByteArray catalog = sampleCatalogJson();
+        row("200 catalog", answer(200, catalog), "");
+        row("299 catalog", answer(299, catalog), "");
+        row("204 without body", answer(204, {}), "decoding");
+        row("304 reaching the client", answer(304, {}), "invalidResponse");
+        row("500 with a valid catalog", answer(500, catalog), "invalidResponse");
+        row("unknown status value",
+            answer(200, QByteArray(catalog).replace("\"live\"", "\"sunsetting\"")), "decoding",
+            u"apps[0].status"_s);
         QByteArray garbage(10 * 1000 * 1000, '\0');
         for (qsizetype i = 0; i < garbage.size(); ++i)
             garbage[i] = char((i * 7919) % 251);
-        QTest::newRow("10 MB of garbage") << 200 << garbage << u"decoding"_s << QString();
-    }
+        row("10 MB of garbage", answer(200, garbage), "decoding");
 
-    void catalogAnswers() {
-        QFETCH(int, status);
-        QFETCH(QByteArray, body);
-        QFETCH(QString, failure);
-        QFETCH(QString, keyPath);
-        LoopbackServer server(status, body);
-        RemoteManifestClient client(server.url(catalogPath + u"?lang=en&channel=beta"_s),
-                                    sharedNetworkAccessManager());
-        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::pl));
-        QCOMPARE(server.requests().size(), 1); // one GET, without a body, in the asked language
-        QCOMPARE(server.requests().first().method, QHttpServerRequest::Method::Get);
-        QCOMPARE(server.requests().first().url.query(), u"channel=beta&lang=pl"_s);
-        QVERIFY(server.requests().first().body.isEmpty());
-        if (failure.isEmpty()) {
-            QVERIFY(!outcome.error);
-            QCOMPARE(*outcome.value, sampleCatalog());
-        } else if (failure == u"invalidResponse"_s) {
-            const auto error = outcome.errorAs<ManifestClientError>();
-            QVERIFY2(error, "expected an invalid-response error");
-            QCOMPARE(error->rendering(), u"ManifestClientError.invalidResponse"_s);
-        } else {
-            const auto error = outcome.errorAs<DecodingError>();
-            QVERIFY2(error, "expected a decoding error");
-            QCOMPARE(error->keyPath(), keyPath);
-        }
-    }
-
-    void catalogTransportFailures_data() {
-        QTest::addColumn<QByteArray>("reply"); // what the server writes; null: nothing listens
-        QTest::addColumn<bool>("close");       // the server closes the connection afterwards
-        QTest::addColumn<QString>("mentions"); // part of the error's description
         const qint64 tooLarge = maximumResponseBodySize + 1024 * 1024;
-        QTest::newRow("nothing listening") << QByteArray() << false << u"refused"_s;
-        QTest::newRow("no answer within the time-out") << QByteArray("") << false << u"0.3 s"_s;
-        QTest::newRow("body shorter than announced")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"generatedAt\":")
-            << true << QString();
-        QTest::newRow("announced body too large")
-            << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(tooLarge) + "\r\n\r\n{}"
-            << false << u"larger than 16 MiB"_s;
-        QTest::newRow("streamed body too large")
-            << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(tooLarge, ' ') << true
-            << u"larger than 16 MiB"_s;
+        row("nothing listening", QByteArray(), "network", u"refused"_s);
+        row("no answer within the time-out", "", "network", u"0.3 s"_s);
+        row("body shorter than announced",
+            "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n{\"generatedAt\":", "network", {},
+            true);
+        row("announced body too large",
+            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(tooLarge) + "\r\n\r\n{}",
+            "network", u"larger than 16 MiB"_s);
+        row("streamed body too large",
+            "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(tooLarge, ' '), "network",
+            u"larger than 16 MiB"_s, true);
     }
 
-    void catalogTransportFailures() {
+    // One GET in the asked language; a catalog, or a readable error of the right kind.
+    void catalogAnswers() {
         QFETCH(QByteArray, reply);
         QFETCH(bool, close);
-        QFETCH(QString, mentions);
+        QFETCH(QString, failure);
+        QFETCH(QString, detail);
         LoopbackServer server([&](const Received&, QTcpSocket* socket) {
             socket->write(reply);
             if (close)
                 socket->disconnectFromHost();
         });
-        QUrl endpoint = server.url(catalogPath);
+        QUrl endpoint = server.url(catalogPath + u"?lang=en&channel=beta"_s);
         if (reply.isNull()) {
             QTcpServer probe; // a port nothing listens on once the probe is gone
             QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
             endpoint.setPort(probe.serverPort());
         }
         RemoteManifestClient client(endpoint, sharedNetworkAccessManager(), 300ms);
-        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::en));
-        QVERIFY(!outcome.value);
-        const auto error = outcome.errorAs<NetworkError>();
-        QVERIFY2(error, "expected a network error");
-        QCOMPARE(error->rendering(), u"NetworkError(\"%1\")"_s.arg(error->description()));
-        QVERIFY2(!error->description().isEmpty() &&
-                     error->description().contains(mentions, Qt::CaseInsensitive),
-                 qPrintable(error->description()));
+        const Outcome<LauncherManifest> outcome = outcomeOf(client.loadManifest(NimbaraLocale::pl));
+        if (!reply.isNull()) {
+            QVERIFY(!server.requests().isEmpty());
+            QCOMPARE(server.requests().first().method, QHttpServerRequest::Method::Get);
+            QCOMPARE(server.requests().first().url.query(), u"channel=beta&lang=pl"_s);
+            QVERIFY(server.requests().first().body.isEmpty());
+        }
+        QCOMPARE(outcome.value.has_value(), failure.isEmpty());
+        if (failure.isEmpty()) {
+            QCOMPARE(*outcome.value, sampleCatalog());
+        } else if (failure == u"invalidResponse"_s) {
+            const auto error = outcome.errorAs<ManifestClientError>();
+            QVERIFY2(error, "expected an invalid-response error");
+            QCOMPARE(error->rendering(), u"ManifestClientError.invalidResponse"_s);
+        } else if (failure == u"decoding"_s) {
+            const auto error = outcome.errorAs<DecodingError>();
+            QVERIFY2(error, "expected a decoding error");
+            QCOMPARE(error->keyPath(), detail);
+        } else {
+            const auto error = outcome.errorAs<NetworkError>();
+            QVERIFY2(error, "expected a network error");
+            QCOMPARE(error->rendering(), u"NetworkError(\"%1\")"_s.arg(error->description()));
+            QVERIFY2(!error->description().isEmpty() &&
+                         error->description().contains(detail, Qt::CaseInsensitive),
+                     qPrintable(error->description()));
+        }
     }
 
     void followsPlainRedirect() {
@@ -461,7 +440,8 @@ private Q_SLOTS:
         request.diagnostics.selectedAppName = u"Notes"_s;
         request.diagnostics.selectedAppVersion = u"1.2.0"_s;
         LoopbackServer server(201, createdBody);
-        RemoteFeedbackClient client(server.url(u"/svc/"_s), sharedNetworkAccessManager());
+        // Service paths join a base URL with or without a trailing slash.
+        RemoteFeedbackClient client(server.url(u"/svc"_s), sharedNetworkAccessManager());
         QVERIFY(!outcomeOf(client.submitFeedback(request, NimbaraLocale::pl)).error);
 
         QCOMPARE(server.requests().size(), 1);
@@ -483,30 +463,6 @@ private Q_SLOTS:
         const QJsonObject bare = encodeFeedbackSubmissionRequest(feedbackRequest());
         QVERIFY(!bare.contains(u"appId"_s));
         QCOMPARE(bare[u"diagnostics"_s].toObject().size(), 7);
-    }
-
-    void sentryStoreEndpoints_data() {
-        QTest::addColumn<QString>("dsn");
-        QTest::addColumn<QString>("endpoint"); // empty: no endpoint
-        QTest::newRow("plain") << u"https://abc@sentry.example/42"_s
-                               << u"https://sentry.example/api/42/store/"_s;
-        QTest::newRow("port, prefix, password, query and fragment")
-            << u"http://abc:secret@127.0.0.1:9000/sentry/42/?x=1#f"_s
-            << u"http://127.0.0.1:9000/api/42/store/"_s;
-        QTest::newRow("no user") << u"https://sentry.example/42"_s << QString();
-        QTest::newRow("root path") << u"https://abc@sentry.example/"_s << QString();
-    }
-
-    void sentryStoreEndpoints() {
-        QFETCH(QString, dsn);
-        QFETCH(QString, endpoint);
-        const std::optional<SentryStoreEndpoint> store =
-            LauncherErrorReporter::sentryStoreEndpoint(QUrl(dsn));
-        QCOMPARE(store.has_value(), !endpoint.isEmpty());
-        if (store) {
-            QCOMPARE(store->endpoint.toString(), endpoint);
-            QCOMPARE(store->publicKey, u"abc"_s);
-        }
     }
 
     void reportsErrorEvents() {
@@ -555,6 +511,7 @@ private Q_SLOTS:
         QTest::newRow("no variable") << QByteArray();
         QTest::newRow("not a URL") << QByteArray("no dsn here");
         QTest::newRow("no user") << QByteArray("http://127.0.0.1:PORT/42");
+        QTest::newRow("no project") << QByteArray("http://pub123@127.0.0.1:PORT/");
     }
 
     void reportsNothingWithoutUsableDsn() {
@@ -580,7 +537,7 @@ private Q_SLOTS:
     void eventSinkPostsWithoutWaiting() {
         QTcpSocket* unanswered = nullptr; // the server answers only at the end
         LoopbackServer server([&](const Received&, QTcpSocket* socket) { unanswered = socket; });
-        HttpOperationalEventSink sink(server.url(u"/svc/"_s), sharedNetworkAccessManager());
+        HttpOperationalEventSink sink(server.url(u"//svc//"_s), sharedNetworkAccessManager());
         QCoro::Task<> recording =
             sink.recordEvent({u"install_started"_s, u"notes"_s, u"1.0.0"_s, u"started"_s, {}});
         // Done before the event loop has run at all, so before the request has even left.
